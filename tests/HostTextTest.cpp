@@ -190,6 +190,18 @@ TEST(RunLog, SumsUpTheWarningsOfAKindAfterTheFirstTen) {
     EXPECT_EQ(log.str(), "[t=0.000] created A\n");
 }
 
+// The end of a run sums up the warnings held back, before the host reports the run's ending.
+TEST(RunLog, SumsUpTheWarningsHeldBackWhenTheRunEnds) {
+    std::ostringstream log;
+    std::ostringstream warnings;
+    standin::RunLog run(log, 1.0, warnings);
+    for (int i = 1; i <= 11; ++i) {
+        run.Warning("a.scn", i, "scenario line not understood: 'x'");
+    }
+    EXPECT_FALSE(run.WriteFailed());
+    EXPECT_NE(warnings.str().find("a.scn: warning: ... and 1 more of these: "), std::string::npos);
+}
+
 // What a stream is given between its flushes.
 class Pieces : public std::stringbuf {
 public:

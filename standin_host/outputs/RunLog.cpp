@@ -36,7 +36,10 @@ RunLog::~RunLog() {
     try {
         Flush();
         SumUpWarnings();
-    } catch (...) { // out of memory for the sum-up line: it is lost, the host is not
+    } catch (...) { // a run that ends without WriteFailed: out of memory for the sum-up line
+        static constexpr char lost[] =
+            "standin-host: out of memory: the count of the warnings held back is lost\n";
+        warnings.write(lost, sizeof lost - 1);
     }
     if (!eachLineAtOnce) {
         HoldLinesForCrash(-1, nullptr, nullptr);
@@ -143,6 +146,7 @@ void RunLog::SumUpWarnings() {
 }
 
 bool RunLog::WriteFailed() {
+    SumUpWarnings(); // here, where running out of memory ends the host as it should
     Flush();
     out.flush();
     return !out;

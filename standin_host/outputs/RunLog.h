@@ -41,7 +41,7 @@ public:
     void ShareTerminalWith(ProgressLine *progressLine) { progress = progressLine; }
 
     // True when a line could not be written in full (a full disk, a closed pipe): the run goes
-    // on, and its exit status says so at the end.
+    // on, and its exit status says so at the end. Sums up the warnings held back first.
     bool WriteFailed();
 
     // Writes the lines held so far. Lines are held, whole, and written together: few writes for

@@ -130,7 +130,7 @@ wine32_find_way() {
   [[ -z "$wine32_way" ]] || return 0
   wine32_way=none
   i386_find_way # 32-bit wine is tried only where the kernel runs i386 programs
-  if [[ $i386_kernel != yes ]]; then
+  if [[ $i386_kernel == no ]]; then # unknown (no probe built): wine's own probe tells
     wine32_why="the kernel runs no i386 programs here, so 32-bit wine cannot run"
     return 0
   fi
